@@ -1,3 +1,5 @@
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -6,8 +8,10 @@
 #include "archive/store/ArchiveImport.h"
 #include "archive/store/DownloadFacts.h"
 #include "archive/store/ReportArchive.h"
+#include "archive/store/SiteQueue.h"
 #include "export/report/EventLogParser.h"
 #include "export/report/TextReportFile.h"
+#include "tests/support/PostgresServer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TransferTestSupport.h"
 
@@ -83,13 +87,42 @@ class TestReportArchive : public QObject
 private slots:
     void alarmStartsKeepTheReportsPrecision_data();
     void alarmStartsKeepTheReportsPrecision();
+    void initTestCase();
+    void storesReopensAndKeepsEachAlarmOnce_data();
     void storesReopensAndKeepsEachAlarmOnce();
     void importAddsOnlyWhatIsNotArchived();
     void refusesFilesThatAreNotItsArchive_data();
     void refusesFilesThatAreNotItsArchive();
     void bringsAFirstSchemaArchiveUpToDate();
     void aLockedArchiveFailsWithItsReason();
+
+    // A site archive on a PostgreSQL server.
+    void leastPrivilegeRoleStoresAndReads();
+    void connectionFailuresAreToldAtOnce();
+    void concurrentProcessesStoreEachDownloadOnce();
+    void downloadsWaitWhileTheServerIsAway();
+
+private:
+    PostgresServer m_server;
 };
+
+void TestReportArchive::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_server.start(&error), qPrintable(error));
+    QVERIFY2(m_server.createDatabase(QStringLiteral("site"), &error), qPrintable(error));
+    // The site's archive is made by its owner; a role that may insert and select stores into it.
+    ReportArchive archive;
+    QVERIFY2(archive.open(m_server.url(QStringLiteral("site")), ReportArchive::Access::ReadWrite, &error),
+        qPrintable(error));
+    QVERIFY2(m_server.run(QStringLiteral("site"),
+                 { QStringLiteral("CREATE ROLE storer LOGIN PASSWORD 'Storer-1'"),
+                     QStringLiteral("GRANT SELECT, INSERT ON ALL TABLES IN SCHEMA public TO storer"),
+                     QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO storer") },
+                 &error),
+        qPrintable(error));
+    qputenv("PGPASSWORD", "Storer-1");
+}
 
 void TestReportArchive::alarmStartsKeepTheReportsPrecision_data()
 {
@@ -125,10 +158,23 @@ void TestReportArchive::alarmStartsKeepTheReportsPrecision()
     QCOMPARE(start ? DownloadFacts::startText(*start) : QString(), expected);
 }
 
+void TestReportArchive::storesReopensAndKeepsEachAlarmOnce_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("SQLite") << false;
+    QTest::newRow("PostgreSQL") << true;
+}
+
 void TestReportArchive::storesReopensAndKeepsEachAlarmOnce()
 {
+    QFETCH(bool, onServer);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("archive.sqlite"));
+    QString path = folder.filePath(QStringLiteral("archive.sqlite"));
+    if (onServer) {
+        QString error;
+        QVERIFY2(m_server.createDatabase(QStringLiteral("behaviour"), &error), qPrintable(error));
+        path = m_server.url(QStringLiteral("behaviour"));
+    }
     const QStringList first
         = tagged(QStringLiteral("05-Dec-2026"), QStringLiteral("1:05 PM"), QStringLiteral("A. Reyes"));
     // The same detector a day and two hours later: its two alarms again, further back, and a new one.
@@ -325,6 +371,129 @@ void TestReportArchive::aLockedArchiveFailsWithItsReason()
     }
     QVERIFY2(archive.store(lines, int(lines.size()), "download", &added, &error), qPrintable(error));
     QVERIFY(added);
+}
+
+void TestReportArchive::leastPrivilegeRoleStoresAndReads()
+{
+    ReportArchive archive;
+    QString error;
+    QVERIFY2(archive.open(m_server.url(QStringLiteral("site"), QStringLiteral("storer")),
+                 ReportArchive::Access::ReadWrite, &error),
+        qPrintable(error));
+    const QStringList lines
+        = tagged(QStringLiteral("05-Dec-2026"), QStringLiteral("1:05 PM"), QStringLiteral("Least"));
+    bool added = false;
+    const std::optional<qint64> id
+        = archive.store(lines, int(lines.size()), QStringLiteral("download"), &added, &error);
+    QVERIFY2(id && added, qPrintable(error));
+    QCOMPARE(archive.lines(*id, &error), lines);
+    QCOMPARE(archive.alarms(QStringLiteral("40213"), &error).value_or(QList<ArchivedAlarm>()).size(), 2);
+    // What the role may not do fails with the server's reason and changes nothing.
+    QVERIFY(!archive.remove({ *id }, &error));
+    QVERIFY2(error.contains(QLatin1String("permission denied")), qPrintable(error));
+    QCOMPARE(archive.lines(*id, &error), lines);
+}
+
+void TestReportArchive::connectionFailuresAreToldAtOnce()
+{
+    const QString site = m_server.url(QStringLiteral("site"), QStringLiteral("storer"));
+    const QList<std::pair<QString, QString>> failures = {
+        { QString(site).replace(QLatin1String("storer@"), QLatin1String("nobody@")),
+            "password authentication failed" },
+        { QStringLiteral("postgresql://storer@unknown-host.invalid/site"), "unknown-host.invalid" },
+        { site + QStringLiteral("?sslmode=require"), "SSL" },
+        { QStringLiteral("postgresql://storer:Storer-1@127.0.0.1/site"), "must not hold a password" },
+    };
+    for (const auto &[url, reason] : failures) {
+        ReportArchive archive;
+        QString error;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!archive.open(url, ReportArchive::Access::ReadWrite, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY2(!error.contains(QLatin1String("Storer-1")), qPrintable(error));
+        QVERIFY(timer.elapsed() < 10'000);
+    }
+}
+
+void TestReportArchive::concurrentProcessesStoreEachDownloadOnce()
+{
+    QString error;
+    QVERIFY2(m_server.createDatabase(QStringLiteral("busy"), &error), qPrintable(error));
+    QTemporaryDir folder;
+    // Each PC imports 50 reports of its own, and ten that every PC holds.
+    std::vector<std::unique_ptr<QProcess>> pcs;
+    for (int pc = 0; pc < 4; ++pc) {
+        QByteArray text;
+        for (int i = 0; i < 60; ++i) {
+            const QString user
+                = i < 50 ? QStringLiteral("PC%1 %2").arg(pc).arg(i) : QStringLiteral("Shared %1").arg(i);
+            for (const QString &line : tagged(QStringLiteral("05-Dec-2026"), QStringLiteral("1:05 PM"), user))
+                text += TextReportFile::encodeLine(line);
+        }
+        const QString file = folder.filePath(QStringLiteral("pc%1.txt").arg(pc));
+        QVERIFY(writeBytes(file, text));
+        pcs.push_back(std::make_unique<QProcess>());
+        pcs.back()->start(QStringLiteral(LORIMET_REPORT_PATH),
+            { "archive", "--archive", m_server.url(QStringLiteral("busy")), "import", file });
+    }
+    int added = 0;
+    for (const auto &pc : pcs) {
+        QVERIFY(pc->waitForFinished(120'000));
+        QCOMPARE(pc->exitCode(), 0);
+        added += pc->readAllStandardOutput().split(' ').first().toInt();
+    }
+    QCOMPARE(added, 210);
+    ReportArchive archive;
+    QVERIFY(archive.open(m_server.url(QStringLiteral("busy")), ReportArchive::Access::ReadOnly, &error));
+    QCOMPARE(archive.totals(&error)->downloads, 210);
+    // Every report holds the same two alarms of one detector: two alarms, each seen by every download.
+    const QList<ArchivedAlarm> alarms
+        = archive.alarms(QStringLiteral("40213"), &error).value_or(QList<ArchivedAlarm>());
+    QCOMPARE(alarms.size(), 2);
+    QCOMPARE(alarms.first().downloads, 210);
+    QCOMPARE(archive.check(&error), QStringList());
+}
+
+void TestReportArchive::downloadsWaitWhileTheServerIsAway()
+{
+    QTemporaryDir folder;
+    ReportArchive local;
+    QString error;
+    QVERIFY(local.open(
+        folder.filePath(QStringLiteral("local.sqlite")), ReportArchive::Access::ReadWrite, &error));
+    const QString siteUrl = m_server.url(QStringLiteral("site"), QStringLiteral("storer"));
+    const auto keep = [&](const QString &user) {
+        const QStringList lines = tagged(QStringLiteral("07-Dec-2026"), QStringLiteral("8:00 AM"), user);
+        bool added = false;
+        const std::optional<qint64> id
+            = local.store(lines, int(lines.size()), QStringLiteral("download"), &added, &error);
+        return id && local.queueForSite(*id, siteUrl, &error);
+    };
+
+    QVERIFY2(m_server.stop(&error), qPrintable(error));
+    QVERIFY(keep(QStringLiteral("Away 1")) && keep(QStringLiteral("Away 2")));
+    ReportArchive unreachable;
+    QVERIFY(!unreachable.open(siteUrl, ReportArchive::Access::ReadWrite, &error));
+    QCOMPARE(local.waitingForSite(siteUrl, &error)->size(), 2);
+
+    QVERIFY2(m_server.start(&error), qPrintable(error));
+    ReportArchive site;
+    QVERIFY2(site.open(siteUrl, ReportArchive::Access::ReadWrite, &error), qPrintable(error));
+    SiteQueue::Progress progress;
+    QVERIFY2(SiteQueue::sendWaiting(local, site, progress, &error), qPrintable(error));
+    QCOMPARE(progress.sent, 2);
+    QVERIFY(SiteQueue::sendWaiting(local, site, progress = {}, &error));
+    QCOMPARE(progress.sent, 0);
+    // In the order they were kept, once each.
+    QStringList users;
+    for (const ArchivedDownload &download : site.downloads({}, &error).value_or(QList<ArchivedDownload>())) {
+        if (download.user.startsWith(QLatin1String("Away")))
+            users.prepend(download.user + u'#' + QString::number(download.id));
+    }
+    QCOMPARE(users.size(), 2);
+    QVERIFY2(users.first().startsWith(QLatin1String("Away 1#")) && users.first() < users.last(),
+        qPrintable(users.join(u' ')));
 }
 
 QTEST_GUILESS_MAIN(TestReportArchive)
