@@ -23,14 +23,14 @@ namespace {
 // The display lines of the shipped two-alarm report with its tag lines filled in.
 QStringList tagged(const QString &date, const QString &time, const QString &user)
 {
-    QStringList lines = referenceLines(QStringLiteral("01-two-alarms"));
+    QStringList lines = referenceLines("01-two-alarms");
     for (QString &line : lines) {
         if (line.startsWith(QLatin1String("Date:")))
-            line = QStringLiteral("Date: ") + date;
+            line = "Date: " + date;
         else if (line.startsWith(QLatin1String("Time:")))
-            line = QStringLiteral("Time: ") + time;
+            line = "Time: " + time;
         else if (line.startsWith(QLatin1String("User:")))
-            line = QStringLiteral("User: ") + user;
+            line = "User: " + user;
     }
     return lines;
 }
@@ -49,7 +49,7 @@ struct RawDatabase
 {
     explicit RawDatabase(const QString &path)
     {
-        database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        database = QSqlDatabase::addDatabase("QSQLITE", "raw");
         database.setDatabaseName(path);
         database.open();
     }
@@ -57,7 +57,7 @@ struct RawDatabase
     {
         database.close();
         database = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        QSqlDatabase::removeDatabase("raw");
     }
     bool exec(const QString &statements)
     {
@@ -112,15 +112,14 @@ void TestReportArchive::initTestCase()
 {
     QString error;
     QVERIFY2(m_server.start(&error), qPrintable(error));
-    QVERIFY2(m_server.createDatabase(QStringLiteral("site"), &error), qPrintable(error));
+    QVERIFY2(m_server.createDatabase("site", &error), qPrintable(error));
     // The site's archive is made by its owner; a role that may insert and select stores into it.
     ReportArchive archive;
-    QVERIFY2(archive.open(m_server.url(QStringLiteral("site")), ReportArchive::Access::ReadWrite, &error),
-        qPrintable(error));
-    QVERIFY2(m_server.run(QStringLiteral("site"),
-                 { QStringLiteral("CREATE ROLE storer LOGIN PASSWORD 'Storer-1'"),
-                     QStringLiteral("GRANT SELECT, INSERT ON ALL TABLES IN SCHEMA public TO storer"),
-                     QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO storer") },
+    QVERIFY2(archive.open(m_server.url("site"), ReportArchive::Access::ReadWrite, &error), qPrintable(error));
+    QVERIFY2(m_server.run("site",
+                 { "CREATE ROLE storer LOGIN PASSWORD 'Storer-1'",
+                     "GRANT SELECT, INSERT ON ALL TABLES IN SCHEMA public TO storer",
+                     "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO storer" },
                  &error),
         qPrintable(error));
     qputenv("PGPASSWORD", "Storer-1");
@@ -171,27 +170,25 @@ void TestReportArchive::storesReopensAndKeepsEachAlarmOnce()
 {
     QFETCH(bool, onServer);
     QTemporaryDir folder;
-    QString path = folder.filePath(QStringLiteral("archive.sqlite"));
+    QString path = folder.filePath("archive.sqlite");
     if (onServer) {
         QString error;
-        QVERIFY2(m_server.createDatabase(QStringLiteral("behaviour"), &error), qPrintable(error));
-        path = m_server.url(QStringLiteral("behaviour"));
+        QVERIFY2(m_server.createDatabase("behaviour", &error), qPrintable(error));
+        path = m_server.url("behaviour");
     }
-    const QStringList first
-        = tagged(QStringLiteral("05-Dec-2026"), QStringLiteral("1:05 PM"), QStringLiteral("A. Reyes"));
+    const QStringList first = tagged("05-Dec-2026", "1:05 PM", "A. Reyes");
     // The same detector a day and two hours later: its first alarm again, further back and told to the hour;
     // then one of another peak where its second was, its second, that one once more, and a new one.
     QStringList second
-        = replaced(tagged(QStringLiteral("06-Dec-2026"), QStringLiteral("3:05 PM"), QStringLiteral("B. Ito")),
-            QStringLiteral("6 days 4 hrs 21 mins"), QStringLiteral("7 days 6 hrs"));
-    second = replaced(second, QStringLiteral("10 mins"), QStringLiteral("1 days 2 hrs 10 mins"));
-    second = replaced(second, QStringLiteral("38 ppm H2S"), QStringLiteral("39 ppm H2S"));
+        = replaced(tagged("06-Dec-2026", "3:05 PM", "B. Ito"), "6 days 4 hrs 21 mins", "7 days 6 hrs");
+    second = replaced(second, "10 mins", "1 days 2 hrs 10 mins");
+    second = replaced(second, "38 ppm H2S", "39 ppm H2S");
     for (const auto &[peak, since, duration] : { std::tuple("38 ppm H2S", "1 days 2 hrs 10 mins", "4 secs"),
              std::tuple("38 ppm H2S", "1 days 2 hrs 10 mins", "4 secs"),
              std::tuple("22 ppm H2S", "5 mins", "9 secs") }) {
-        second += { QStringLiteral("Peak exposure:"), QString::fromLatin1(peak),
-            QStringLiteral("Time since alarm began:"), QString::fromLatin1(since),
-            QStringLiteral("Alarm duration:"), QString::fromLatin1(duration) };
+        second += { "Peak exposure:", QString::fromLatin1(peak),
+            "Time since alarm began:", QString::fromLatin1(since),
+            "Alarm duration:", QString::fromLatin1(duration) };
     }
     qint64 secondId = 0;
     {
@@ -200,8 +197,7 @@ void TestReportArchive::storesReopensAndKeepsEachAlarmOnce()
         QVERIFY2(archive.open(path, ReportArchive::Access::ReadWrite, &error), qPrintable(error));
         bool added = false;
         // Stored as it arrives, then with the tags the tagging dialog wrote.
-        const auto untagged
-            = archive.store(referenceLines(QStringLiteral("01-two-alarms")), 52, "download", &added, &error);
+        const auto untagged = archive.store(referenceLines("01-two-alarms"), 52, "download", &added, &error);
         QVERIFY2(untagged && added, qPrintable(error));
         QCOMPARE(archive.updateLines(*untagged, first, &error), untagged);
         QCOMPARE(archive.store(first, 52, "download", &added, &error), untagged);
@@ -223,19 +219,16 @@ void TestReportArchive::storesReopensAndKeepsEachAlarmOnce()
         QStringList({ "2026-12-06 15:05", "40213", "B Ito", "39 ppm H2S" }));
     QCOMPARE(newest.alarmCount, 5);
     QCOMPARE(archive.lines(downloads->last().id, &error), first);
-    QCOMPARE(archive.downloads({ {}, QStringLiteral("a reyes"), {}, {} }, &error)->size(), 1);
-    QCOMPARE(
-        archive.downloads({ QStringLiteral("40213"), {}, QDate(2026, 12, 6), QDate(2026, 12, 6) }, &error)
-            ->size(),
-        1);
-    QCOMPARE(archive.downloads({ QStringLiteral("40377"), {}, {}, {} }, &error)->size(), 0);
+    QCOMPARE(archive.downloads({ {}, "a reyes", {}, {} }, &error)->size(), 1);
+    QCOMPARE(archive.downloads({ "40213", {}, QDate(2026, 12, 6), QDate(2026, 12, 6) }, &error)->size(), 1);
+    QCOMPARE(archive.downloads({ "40377", {}, {}, {} }, &error)->size(), 0);
 
     const QStringList bothSawThem = { "2026-11-29 08:44 15 ppm H2S x2", "2026-12-05 12:55 38 ppm H2S x2",
         "2026-12-05 12:55 39 ppm H2S x1", "2026-12-05 12:55 38 ppm H2S x1",
         "2026-12-06 15:00 22 ppm H2S x1" };
-    QCOMPARE(began(archive.alarms(QStringLiteral("40213"), &error).value()), bothSawThem);
+    QCOMPARE(began(archive.alarms("40213", &error).value()), bothSawThem);
     QVERIFY(archive.remove({ secondId }, &error));
-    QCOMPARE(began(archive.alarms(QStringLiteral("40213"), &error).value()),
+    QCOMPARE(began(archive.alarms("40213", &error).value()),
         QStringList({ "2026-11-29 08:44 15 ppm H2S x1", "2026-12-05 12:55 38 ppm H2S x1" }));
     QCOMPARE(archive.check(&error), QStringList());
 }
@@ -243,22 +236,20 @@ void TestReportArchive::storesReopensAndKeepsEachAlarmOnce()
 void TestReportArchive::importAddsOnlyWhatIsNotArchived()
 {
     QTemporaryDir folder;
-    const QStringList live
-        = tagged(QStringLiteral("05-Dec-2026"), QStringLiteral("1:05 PM"), QStringLiteral("A. Reyes"));
-    QStringList damaged = referenceLines(QStringLiteral("03-overload"));
+    const QStringList live = tagged("05-Dec-2026", "1:05 PM", "A. Reyes");
+    QStringList damaged = referenceLines("03-overload");
     damaged[12] = QString(30, u'x');
     QByteArray text = "saved by hand\r\n";
-    for (const QStringList &report : { live, referenceLines(QStringLiteral("02-no-alarms")), damaged }) {
+    for (const QStringList &report : { live, referenceLines("02-no-alarms"), damaged }) {
         for (const QString &line : report)
             text += TextReportFile::encodeLine(line);
     }
-    const QString file = folder.filePath(QStringLiteral("export.txt"));
+    const QString file = folder.filePath("export.txt");
     QVERIFY(writeBytes(file, text));
 
     ReportArchive archive;
     QString error;
-    QVERIFY(archive.open(
-        folder.filePath(QStringLiteral("archive.sqlite")), ReportArchive::Access::ReadWrite, &error));
+    QVERIFY(archive.open(folder.filePath("archive.sqlite"), ReportArchive::Access::ReadWrite, &error));
     bool added = false;
     QVERIFY(archive.store(live, int(live.size()), "download", &added, &error));
     ImportTally tally;
@@ -292,10 +283,10 @@ void TestReportArchive::refusesFilesThatAreNotItsArchive()
 {
     QFETCH(QString, kind);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("archive.sqlite"));
+    const QString path = folder.filePath("archive.sqlite");
     if (kind == QLatin1String("foreign")) {
         RawDatabase other(path);
-        QVERIFY(other.exec(QStringLiteral("CREATE TABLE notes (text)")));
+        QVERIFY(other.exec("CREATE TABLE notes (text)"));
     } else if (kind == QLatin1String("newer")) {
         {
             ReportArchive archive;
@@ -303,9 +294,9 @@ void TestReportArchive::refusesFilesThatAreNotItsArchive()
             QVERIFY(archive.open(path, ReportArchive::Access::ReadWrite, &error));
         }
         RawDatabase later(path);
-        QVERIFY(later.exec(QStringLiteral("PRAGMA user_version = 99")));
+        QVERIFY(later.exec("PRAGMA user_version = 99"));
     } else {
-        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("archive.sqlite")));
+        QVERIFY(QDir(folder.path()).mkdir("archive.sqlite"));
     }
     const QByteArray before = readBytes(path);
 
@@ -319,9 +310,8 @@ void TestReportArchive::refusesFilesThatAreNotItsArchive()
 void TestReportArchive::bringsAFirstSchemaArchiveUpToDate()
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("archive.sqlite"));
-    const QStringList lines
-        = tagged(QStringLiteral("05-Dec-2026"), QStringLiteral("1:05 PM"), QStringLiteral("A. Reyes"));
+    const QString path = folder.filePath("archive.sqlite");
+    const QStringList lines = tagged("05-Dec-2026", "1:05 PM", "A. Reyes");
     {
         // An archive as the first release wrote it: downloads and their event tables, no alarms.
         RawDatabase first(path);
@@ -352,7 +342,7 @@ void TestReportArchive::bringsAFirstSchemaArchiveUpToDate()
     ReportArchive archive;
     QString error;
     QVERIFY2(archive.open(path, ReportArchive::Access::ReadWrite, &error), qPrintable(error));
-    QCOMPARE(began(archive.alarms(QStringLiteral("40213"), &error).value()),
+    QCOMPARE(began(archive.alarms("40213", &error).value()),
         QStringList({ "2026-11-29 08:44 15 ppm H2S x1", "2026-12-05 12:55 38 ppm H2S x1" }));
     bool added = true;
     QCOMPARE(archive.store(lines, 52, "download", &added, &error), 1);
@@ -362,18 +352,18 @@ void TestReportArchive::bringsAFirstSchemaArchiveUpToDate()
 void TestReportArchive::aLockedArchiveFailsWithItsReason()
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("archive.sqlite"));
+    const QString path = folder.filePath("archive.sqlite");
     ReportArchive archive;
     QString error;
     QVERIFY(archive.open(path, ReportArchive::Access::ReadWrite, &error, 50ms));
-    const QStringList lines = referenceLines(QStringLiteral("02-no-alarms"));
+    const QStringList lines = referenceLines("02-no-alarms");
     bool added = false;
     {
         RawDatabase other(path);
-        QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(other.exec("BEGIN IMMEDIATE"));
         QVERIFY(!archive.store(lines, int(lines.size()), "download", &added, &error));
         QVERIFY2(error.contains(path) && error.contains(QLatin1String("locked")), qPrintable(error));
-        QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(other.exec("ROLLBACK"));
     }
     QVERIFY2(archive.store(lines, int(lines.size()), "download", &added, &error), qPrintable(error));
     QVERIFY(added);
@@ -383,17 +373,14 @@ void TestReportArchive::leastPrivilegeRoleStoresAndReads()
 {
     ReportArchive archive;
     QString error;
-    QVERIFY2(archive.open(m_server.url(QStringLiteral("site"), QStringLiteral("storer")),
-                 ReportArchive::Access::ReadWrite, &error),
+    QVERIFY2(archive.open(m_server.url("site", "storer"), ReportArchive::Access::ReadWrite, &error),
         qPrintable(error));
-    const QStringList lines
-        = tagged(QStringLiteral("05-Dec-2026"), QStringLiteral("1:05 PM"), QStringLiteral("Least"));
+    const QStringList lines = tagged("05-Dec-2026", "1:05 PM", "Least");
     bool added = false;
-    const std::optional<qint64> id
-        = archive.store(lines, int(lines.size()), QStringLiteral("download"), &added, &error);
+    const std::optional<qint64> id = archive.store(lines, int(lines.size()), "download", &added, &error);
     QVERIFY2(id && added, qPrintable(error));
     QCOMPARE(archive.lines(*id, &error), lines);
-    QCOMPARE(archive.alarms(QStringLiteral("40213"), &error).value_or(QList<ArchivedAlarm>()).size(), 2);
+    QCOMPARE(archive.alarms("40213", &error).value_or(QList<ArchivedAlarm>()).size(), 2);
     // What the role may not do fails with the server's reason and changes nothing.
     QVERIFY(!archive.remove({ *id }, &error));
     QVERIFY2(error.contains(QLatin1String("permission denied")), qPrintable(error));
@@ -402,13 +389,13 @@ void TestReportArchive::leastPrivilegeRoleStoresAndReads()
 
 void TestReportArchive::connectionFailuresAreToldAtOnce()
 {
-    const QString site = m_server.url(QStringLiteral("site"), QStringLiteral("storer"));
+    const QString site = m_server.url("site", "storer");
     const QList<std::pair<QString, QString>> failures = {
         { QString(site).replace(QLatin1String("storer@"), QLatin1String("nobody@")),
             "password authentication failed" },
-        { QStringLiteral("postgresql://storer@unknown-host.invalid/site"), "unknown-host.invalid" },
-        { site + QStringLiteral("?sslmode=require"), "SSL" },
-        { QStringLiteral("postgresql://storer:Storer-1@127.0.0.1/site"), "must not hold a password" },
+        { "postgresql://storer@unknown-host.invalid/site", "unknown-host.invalid" },
+        { site + "?sslmode=require", "SSL" },
+        { "postgresql://storer:Storer-1@127.0.0.1/site", "must not hold a password" },
     };
     for (const auto &[url, reason] : failures) {
         ReportArchive archive;
@@ -432,10 +419,10 @@ void TestReportArchive::concurrentProcessesStoreEachDownloadOnce()
     QFETCH(bool, onServer);
     QString error;
     QTemporaryDir folder;
-    QString location = folder.filePath(QStringLiteral("busy.sqlite"));
+    QString location = folder.filePath("busy.sqlite");
     if (onServer) {
-        QVERIFY2(m_server.createDatabase(QStringLiteral("busy"), &error), qPrintable(error));
-        location = m_server.url(QStringLiteral("busy"));
+        QVERIFY2(m_server.createDatabase("busy", &error), qPrintable(error));
+        location = m_server.url("busy");
     }
     // Each PC imports 50 reports of its own, and ten that every PC holds.
     std::vector<std::unique_ptr<QProcess>> pcs;
@@ -444,7 +431,7 @@ void TestReportArchive::concurrentProcessesStoreEachDownloadOnce()
         for (int i = 0; i < 60; ++i) {
             const QString user
                 = i < 50 ? QStringLiteral("PC%1 %2").arg(pc).arg(i) : QStringLiteral("Shared %1").arg(i);
-            for (const QString &line : tagged(QStringLiteral("05-Dec-2026"), QStringLiteral("1:05 PM"), user))
+            for (const QString &line : tagged("05-Dec-2026", "1:05 PM", user))
                 text += TextReportFile::encodeLine(line);
         }
         const QString file = folder.filePath(QStringLiteral("pc%1.txt").arg(pc));
@@ -464,8 +451,7 @@ void TestReportArchive::concurrentProcessesStoreEachDownloadOnce()
     QVERIFY(archive.open(location, ReportArchive::Access::ReadOnly, &error));
     QCOMPARE(archive.totals(&error)->downloads, 210);
     // Every report holds the same two alarms of one detector: two alarms, each seen by every download.
-    const QList<ArchivedAlarm> alarms
-        = archive.alarms(QStringLiteral("40213"), &error).value_or(QList<ArchivedAlarm>());
+    const QList<ArchivedAlarm> alarms = archive.alarms("40213", &error).value_or(QList<ArchivedAlarm>());
     QCOMPARE(alarms.size(), 2);
     QCOMPARE(alarms.first().downloads, 210);
     QCOMPARE(archive.check(&error), QStringList());
@@ -476,19 +462,17 @@ void TestReportArchive::downloadsWaitWhileTheServerIsAway()
     QTemporaryDir folder;
     ReportArchive local;
     QString error;
-    QVERIFY(local.open(
-        folder.filePath(QStringLiteral("local.sqlite")), ReportArchive::Access::ReadWrite, &error));
-    const QString siteUrl = m_server.url(QStringLiteral("site"), QStringLiteral("storer"));
+    QVERIFY(local.open(folder.filePath("local.sqlite"), ReportArchive::Access::ReadWrite, &error));
+    const QString siteUrl = m_server.url("site", "storer");
     const auto keep = [&](const QString &user) {
-        const QStringList lines = tagged(QStringLiteral("07-Dec-2026"), QStringLiteral("8:00 AM"), user);
+        const QStringList lines = tagged("07-Dec-2026", "8:00 AM", user);
         bool added = false;
-        const std::optional<qint64> id
-            = local.store(lines, int(lines.size()), QStringLiteral("download"), &added, &error);
+        const std::optional<qint64> id = local.store(lines, int(lines.size()), "download", &added, &error);
         return id && local.queueForSite(*id, siteUrl, &error);
     };
 
     QVERIFY2(m_server.stop(&error), qPrintable(error));
-    QVERIFY(keep(QStringLiteral("Away 1")) && keep(QStringLiteral("Away 2")));
+    QVERIFY(keep("Away 1") && keep("Away 2"));
     ReportArchive unreachable;
     QVERIFY(!unreachable.open(siteUrl, ReportArchive::Access::ReadWrite, &error));
     QCOMPARE(local.waitingForSite(siteUrl, &error)->size(), 2);
