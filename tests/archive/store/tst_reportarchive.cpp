@@ -25,11 +25,11 @@ QStringList tagged(const QString &date, const QString &time, const QString &user
 {
     QStringList lines = referenceLines("01-two-alarms");
     for (QString &line : lines) {
-        if (line.startsWith(QLatin1String("Date:")))
+        if (line.startsWith("Date:"))
             line = "Date: " + date;
-        else if (line.startsWith(QLatin1String("Time:")))
+        else if (line.startsWith("Time:"))
             line = "Time: " + time;
-        else if (line.startsWith(QLatin1String("User:")))
+        else if (line.startsWith("User:"))
             line = "User: " + user;
     }
     return lines;
@@ -284,10 +284,10 @@ void TestReportArchive::refusesFilesThatAreNotItsArchive()
     QFETCH(QString, kind);
     QTemporaryDir folder;
     const QString path = folder.filePath("archive.sqlite");
-    if (kind == QLatin1String("foreign")) {
+    if (kind == "foreign") {
         RawDatabase other(path);
         QVERIFY(other.exec("CREATE TABLE notes (text)"));
-    } else if (kind == QLatin1String("newer")) {
+    } else if (kind == "newer") {
         {
             ReportArchive archive;
             QString error;
@@ -362,7 +362,7 @@ void TestReportArchive::aLockedArchiveFailsWithItsReason()
         RawDatabase other(path);
         QVERIFY(other.exec("BEGIN IMMEDIATE"));
         QVERIFY(!archive.store(lines, int(lines.size()), "download", &added, &error));
-        QVERIFY2(error.contains(path) && error.contains(QLatin1String("locked")), qPrintable(error));
+        QVERIFY2(error.contains(path) && error.contains("locked"), qPrintable(error));
         QVERIFY(other.exec("ROLLBACK"));
     }
     QVERIFY2(archive.store(lines, int(lines.size()), "download", &added, &error), qPrintable(error));
@@ -383,7 +383,7 @@ void TestReportArchive::leastPrivilegeRoleStoresAndReads()
     QCOMPARE(archive.alarms("40213", &error).value_or(QList<ArchivedAlarm>()).size(), 2);
     // What the role may not do fails with the server's reason and changes nothing.
     QVERIFY(!archive.remove({ *id }, &error));
-    QVERIFY2(error.contains(QLatin1String("permission denied")), qPrintable(error));
+    QVERIFY2(error.contains("permission denied"), qPrintable(error));
     QCOMPARE(archive.lines(*id, &error), lines);
 }
 
@@ -391,8 +391,7 @@ void TestReportArchive::connectionFailuresAreToldAtOnce()
 {
     const QString site = m_server.url("site", "storer");
     const QList<std::pair<QString, QString>> failures = {
-        { QString(site).replace(QLatin1String("storer@"), QLatin1String("nobody@")),
-            "password authentication failed" },
+        { QString(site).replace("storer@", "nobody@"), "password authentication failed" },
         { "postgresql://storer@unknown-host.invalid/site", "unknown-host.invalid" },
         { site + "?sslmode=require", "SSL" },
         { "postgresql://storer:Storer-1@127.0.0.1/site", "must not hold a password" },
@@ -404,7 +403,7 @@ void TestReportArchive::connectionFailuresAreToldAtOnce()
         timer.start();
         QVERIFY(!archive.open(url, ReportArchive::Access::ReadWrite, &error));
         QVERIFY2(error.contains(reason), qPrintable(error));
-        QVERIFY2(!error.contains(QLatin1String("Storer-1")), qPrintable(error));
+        QVERIFY2(!error.contains("Storer-1"), qPrintable(error));
         QVERIFY(timer.elapsed() < 10'000);
     }
 }
@@ -488,12 +487,12 @@ void TestReportArchive::downloadsWaitWhileTheServerIsAway()
     // In the order they were kept, once each.
     QStringList users;
     for (const ArchivedDownload &download : site.downloads({}, &error).value_or(QList<ArchivedDownload>())) {
-        if (download.user.startsWith(QLatin1String("Away")))
+        if (download.user.startsWith("Away"))
             users.prepend(download.user + u'#' + QString::number(download.id));
     }
     QCOMPARE(users.size(), 2);
-    QVERIFY2(users.first().startsWith(QLatin1String("Away 1#")) && users.first() < users.last(),
-        qPrintable(users.join(u' ')));
+    QVERIFY2(
+        users.first().startsWith("Away 1#") && users.first() < users.last(), qPrintable(users.join(u' ')));
 }
 
 QTEST_GUILESS_MAIN(TestReportArchive)
