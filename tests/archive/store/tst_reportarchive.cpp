@@ -1,3 +1,5 @@
+#include <array>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -91,6 +93,8 @@ private slots:
     void initTestCase();
     void storesReopensAndKeepsEachAlarmOnce_data();
     void storesReopensAndKeepsEachAlarmOnce();
+    void twoProgramsTaggingOneDownloadKeepBoth_data();
+    void twoProgramsTaggingOneDownloadKeepBoth();
     void importAddsOnlyWhatIsNotArchived();
     void refusesFilesThatAreNotItsArchive_data();
     void refusesFilesThatAreNotItsArchive();
@@ -197,9 +201,10 @@ void TestReportArchive::storesReopensAndKeepsEachAlarmOnce()
         QVERIFY2(archive.open(path, ReportArchive::Access::ReadWrite, &error), qPrintable(error));
         bool added = false;
         // Stored as it arrives, then with the tags the tagging dialog wrote.
-        const auto untagged = archive.store(referenceLines("01-two-alarms"), 52, "download", &added, &error);
+        const QStringList arrived = referenceLines("01-two-alarms");
+        const auto untagged = archive.store(arrived, 52, "download", &added, &error);
         QVERIFY2(untagged && added, qPrintable(error));
-        QCOMPARE(archive.updateLines(*untagged, first, &error), untagged);
+        QCOMPARE(archive.updateLines({ *untagged, added, arrived, 52, "download" }, first, &error), untagged);
         QCOMPARE(archive.store(first, 52, "download", &added, &error), untagged);
         QVERIFY(!added);
         const auto stored = archive.store(second, 58, "download", &added, &error);
@@ -231,6 +236,67 @@ void TestReportArchive::storesReopensAndKeepsEachAlarmOnce()
     QCOMPARE(began(archive.alarms("40213", &error).value()),
         QStringList({ "2026-11-29 08:44 15 ppm H2S x1", "2026-12-05 12:55 38 ppm H2S x1" }));
     QCOMPARE(archive.check(&error), QStringList());
+}
+
+void TestReportArchive::twoProgramsTaggingOneDownloadKeepBoth_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::addColumn<bool>("creatorTagsFirst");
+    QTest::newRow("SQLite, the first to store tags first") << false << true;
+    QTest::newRow("SQLite, the second to store tags first") << false << false;
+    QTest::newRow("PostgreSQL") << true << false;
+}
+
+void TestReportArchive::twoProgramsTaggingOneDownloadKeepBoth()
+{
+    QFETCH(bool, onServer);
+    QFETCH(bool, creatorTagsFirst);
+    QTemporaryDir folder;
+    QString path = folder.filePath("archive.sqlite");
+    QString error;
+    if (onServer) {
+        QVERIFY2(m_server.createDatabase("twice", &error), qPrintable(error));
+        path = m_server.url("twice");
+    }
+    // Two programs download the same detector and store the same untagged lines: one row for both.
+    const QStringList arrived = referenceLines("01-two-alarms");
+    ReportArchive first;
+    ReportArchive second;
+    QVERIFY2(first.open(path, ReportArchive::Access::ReadWrite, &error), qPrintable(error));
+    QVERIFY2(second.open(path, ReportArchive::Access::ReadWrite, &error), qPrintable(error));
+    std::vector<ReportArchive::Kept> kept(2);
+    for (int pc = 0; pc < 2; ++pc) {
+        ReportArchive &archive = pc == 0 ? first : second;
+        const std::optional<qint64> id = archive.store(arrived, 52, "download", &kept[pc].added, &error);
+        QVERIFY2(id, qPrintable(error));
+        kept[pc] = { *id, kept[pc].added, arrived, 52, "download" };
+    }
+    QCOMPARE(kept[0].id, kept[1].id);
+    QVERIFY(kept[0].added && !kept[1].added);
+
+    const QStringList tags[2] = { tagged("05-Dec-2026", "1:05 PM", "A. Reyes"),
+        tagged("05-Dec-2026", "1:06 PM", "B. Ito") };
+    for (const int pc : creatorTagsFirst ? std::array { 0, 1 } : std::array { 1, 0 }) {
+        ReportArchive &archive = pc == 0 ? first : second;
+        QVERIFY2(archive.updateLines(kept[pc], tags[pc], &error), qPrintable(error));
+    }
+    QStringList users;
+    for (const ArchivedDownload &download : first.downloads({}, &error).value_or(QList<ArchivedDownload>()))
+        users.append(download.user);
+    QCOMPARE(users, QStringList({ "B Ito", "A Reyes" }));
+    QCOMPARE(first.check(&error), QStringList());
+
+    // Lines changed behind the archive's back no longer match the key they were stored under.
+    if (!onServer) {
+        RawDatabase other(path);
+        QVERIFY(other.exec("UPDATE downloads SET lines = replace(lines, 'A. Reyes', 'C. Hale')"));
+    } else {
+        QVERIFY(m_server.run("twice", { "UPDATE downloads SET lines = replace(lines, 'A. Reyes', 'C. Hale')" },
+            &error));
+    }
+    const QStringList faults = first.check(&error).value_or(QStringList { error });
+    QCOMPARE(faults.size(), 1);
+    QVERIFY2(faults.first().contains("its lines are not those it was stored with"), qPrintable(faults.first()));
 }
 
 void TestReportArchive::importAddsOnlyWhatIsNotArchived()
@@ -395,6 +461,12 @@ void TestReportArchive::connectionFailuresAreToldAtOnce()
         { "postgresql://storer@unknown-host.invalid/site", "unknown-host.invalid" },
         { site + "?sslmode=require", "SSL" },
         { "postgresql://storer:Storer-1@127.0.0.1/site", "must not hold a password" },
+        { site + "?password=Storer-1", "must not hold a password" },
+        { site + "?sslmode=disable&PassWord=Storer-1", "must not hold a password" },
+        { site + "?pass%77ord=Storer-1", "must not hold a password" },
+        { site + "?sslmode=disable%20password%3DStorer-1", "must not hold a password" },
+        { site + "#password=Storer-1", "must not hold a password" },
+        { site + "?bad%20key=1", "is not an archive URL" },
     };
     for (const auto &[url, reason] : failures) {
         ReportArchive archive;
